@@ -1,0 +1,187 @@
+#!/bin/bash
+# End-to-end tests of orv-cimserver: starts it on free loopback ports and
+# drives it with sblim-wbemcli (HTTP and HTTPS) and raw CIM-XML over curl.
+# usage: run_e2e.sh SERVER CIMUSER TESTDIR WORKDIR    (UPDATE=1 rewrites expected/)
+set -u
+SERVER=$1 CIMUSER=$2 TESTDIR=$3 WORK=$4
+SRCROOT=$(cd "$TESTDIR/../../../.." && pwd)
+EXPECTED=$TESTDIR/expected
+rm -rf "$WORK" && mkdir -p "$WORK/state"
+FAILS=0
+PID=""
+
+cleanup()
+{
+    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then
+        kill -TERM "$PID"
+        for _ in $(seq 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$PID" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# start_server TAG ARGS...: sets HTTP, HTTPS, PID; retries on port clashes.
+start_server()
+{
+    local tag=$1; shift
+    for _ in 1 2 3 4 5; do
+        HTTP=$((20000 + RANDOM % 20000)); HTTPS=$((HTTP + 1))
+        port_free $HTTP && port_free $HTTPS || continue
+        "$SERVER" --http-port $HTTP --https-port $HTTPS --state-dir "$WORK/state" \
+            --users "$WORK/users" --access-log "$WORK/$tag-access.log" "$@" \
+            >"$WORK/$tag.out" 2>"$WORK/$tag.err" &
+        PID=$!
+        for _ in $(seq 100); do
+            grep -q "https://" "$WORK/$tag.out" 2>/dev/null && return 0
+            kill -0 $PID 2>/dev/null || break
+            sleep 0.1
+        done
+        cleanup; PID=""
+    done
+    echo "cannot start the server:"; cat "$WORK/$tag.err"; exit 1
+}
+
+stop_server()
+{
+    kill -TERM "$PID"
+    wait "$PID"; local rc=$?
+    [ $rc -eq 0 ] || fail "server exit status $rc after SIGTERM"
+    grep -q "stopped" "$WORK/$1.err" || fail "server did not report a clean stop"
+    PID=""
+}
+
+# Host names and times vary; the rest must match exactly.
+normalize()
+{
+    sed -E -e 's#^[A-Za-z0-9_.:-]+/(test/om|root/orv):#HOST/\1:#' \
+        -e 's#//[A-Za-z0-9_.:-]+/(test/om|root/orv)#//HOST/\1#g' \
+        -e 's/[0-9]{14}\.[0-9]{6}[-+:][0-9]{3}/DATETIME/g'
+}
+
+# expect NAME COMMAND...: output (stdout and stderr) against expected/NAME
+expect()
+{
+    local name=$1; shift
+    local got; got=$(timeout 30 "$@" 2>&1 | normalize)
+    if [ "${UPDATE:-0}" = 1 ]; then printf '%s\n' "$got" >"$EXPECTED/$name"; return; fi
+    if ! diff -u "$EXPECTED/$name" <(printf '%s\n' "$got") >"$WORK/$name.diff"; then
+        fail "$name"; cat "$WORK/$name.diff"
+    fi
+}
+
+# raw NAME STATUS CIMERROR USER:PW BODYFILE [extra curl args]: one hand-made request
+raw()
+{
+    local name=$1 status=$2 cimerror=$3 cred=$4 body=$5; shift 5
+    local auth=(); [ -n "$cred" ] && auth=(-u "$cred")
+    local hdr="$WORK/$name.hdr"
+    local code; code=$(timeout 30 curl -s -o "$WORK/$name.body" -D "$hdr" -w '%{http_code}' \
+        "${auth[@]}" -H 'Content-Type: application/xml; charset="utf-8"' \
+        -H "CIMOperation: ${OPERATION:-MethodCall}" \
+        -H "CIMMethod: ${METHOD:-EnumerateInstanceNames}" \
+        -H 'CIMObject: test%2Fom' --data-binary @"$body" "$@" "http://127.0.0.1:$HTTP/cimom")
+    [ "$code" = "$status" ] || fail "$name: HTTP $code, expected $status"
+    if [ -n "$cimerror" ]; then
+        grep -qi "^CIMError: $cimerror" "$hdr" || fail "$name: no CIMError: $cimerror header"
+    fi
+}
+
+printf 'demo-pw\n' | "$CIMUSER" --users "$WORK/users" add demo --password-stdin || exit 1
+# Known to the server, unknown to the array.
+printf 'out-pw\n' | "$CIMUSER" --users "$WORK/users" add stranger --password-stdin || exit 1
+
+# --- Protocol and operations, on the object manager's test providers ---------
+start_server om --manifest "$TESTDIR/om-test-load-order.txt" --base-dir "$SRCROOT"
+W="wbemcli -noverify"
+for scheme in http https; do
+    port=$HTTP; [ $scheme = https ] && port=$HTTPS
+    U="$scheme://demo:demo-pw@127.0.0.1:$port/test/om"
+    expect om-ecn $W ecn "$U:OMT_Base"
+    expect om-gc $W gc "$U:OMT_Widget"
+    expect om-ein $W ein "$U:OMT_Base"
+    expect om-ei $W ei "$U:OMT_Widget"
+    expect om-gi $W gi "$U:OMT_Gadget.Id=\"G1\""
+    expect om-gi-missing $W gi "$U:OMT_Widget.Id=\"nope\""
+    expect om-ain $W ain "$U:OMT_Widget.Id=\"W1\""
+    expect om-ai-filtered $W ai -arc OMT_Gadget "$U:OMT_Widget.Id=\"W1\""
+    expect om-rin $W rin "$U:OMT_Widget.Id=\"W1\""
+    expect om-ri $W ri "$U:OMT_Widget.Id=\"W1\""
+    expect om-cm-whoami $W cm "$U:OMT_Widget.Id=\"W1\"" WhoAmI
+    expect om-cm-paint $W cm "$U:OMT_Widget.Id=\"W1\"" \
+        'Paint.Color=red,Coats=3,Glossy=true,Offset=-2,Ratio=0.5,Weights=1,Target=OMT_Base.Id="W2"'
+    expect om-cm-badtype $W cm "$U:OMT_Widget.Id=\"W1\"" Paint.Coats=many
+    expect om-bad-class $W ei "$U:OMT_NoSuchClass"
+done
+expect om-bad-password $W ein "http://demo:wrong@127.0.0.1:$HTTP/test/om:OMT_Base"
+
+# Raw requests wbemcli cannot make.
+cat >"$WORK/ok.xml" <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<CIM CIMVERSION="2.0" DTDVERSION="2.0"><MESSAGE ID="1" PROTOCOLVERSION="1.0"><SIMPLEREQ>
+<IMETHODCALL NAME="EnumerateInstanceNames"><LOCALNAMESPACEPATH><NAMESPACE NAME="test"/>
+<NAMESPACE NAME="om"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME="ClassName">
+<CLASSNAME NAME="OMT_Widget"/></IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>
+XML
+head -c 300 "$WORK/ok.xml" >"$WORK/truncated.xml"
+sed 's/EnumerateInstanceNames/OpenEnumerateInstancePaths/g' "$WORK/ok.xml" >"$WORK/pull.xml"
+sed 's/NAME="ClassName"/NAME="Bogus"/' "$WORK/ok.xml" >"$WORK/badparam.xml"
+head -c 9000000 /dev/zero | tr '\0' ' ' >"$WORK/huge.xml"
+
+raw raw-ok 200 "" demo:demo-pw "$WORK/ok.xml"
+grep -q 'INSTANCENAME CLASSNAME="OMT_Widget"' "$WORK/raw-ok.body" || fail "raw-ok: no instance names"
+raw raw-no-credentials 401 "" "" "$WORK/ok.xml"
+grep -qi '^WWW-Authenticate: Basic realm=' "$WORK/raw-no-credentials.hdr" || fail "no Basic challenge"
+raw raw-bad-credentials 401 "" demo:nope "$WORK/ok.xml"
+raw raw-unknown-user 401 "" ghost:demo-pw "$WORK/ok.xml"
+raw raw-malformed 400 request-not-well-formed demo:demo-pw "$WORK/truncated.xml"
+OPERATION=MethodResponse raw raw-wrong-operation 400 unsupported-operation demo:demo-pw \
+    "$WORK/ok.xml"
+METHOD=GetClass raw raw-method-mismatch 400 header-mismatch demo:demo-pw "$WORK/ok.xml"
+raw raw-protocol 501 unsupported-protocol-version demo:demo-pw "$WORK/ok.xml" \
+    -H 'CIMProtocolVersion: 9.0'
+raw raw-oversized 413 "" demo:demo-pw "$WORK/huge.xml"
+raw raw-get 405 "" demo:demo-pw "$WORK/ok.xml" -X GET
+METHOD=OpenEnumerateInstancePaths raw raw-pull 200 "" demo:demo-pw "$WORK/pull.xml"
+grep -q 'ERROR CODE="7"' "$WORK/raw-pull.body" || fail "raw-pull: expected CIM error 7"
+raw raw-bad-param 200 "" demo:demo-pw "$WORK/badparam.xml"
+grep -q 'ERROR CODE="4"' "$WORK/raw-bad-param.body" || fail "raw-bad-param: expected CIM error 4"
+
+# A flood of malformed and valid requests from several clients at once.
+for c in 1 2 3 4 5 6; do
+    (for i in $(seq 15); do
+        if [ $((i % 2)) = 0 ]; then f=truncated.xml; else f=ok.xml; fi
+        curl -s -o /dev/null -u demo:demo-pw -H 'CIMOperation: MethodCall' \
+            -H 'CIMMethod: EnumerateInstanceNames' -H 'CIMObject: test%2Fom' \
+            --data-binary @"$WORK/$f" "http://127.0.0.1:$HTTP/cimom"
+        printf 'garbage\r\n\r\n' | timeout 5 bash -c "cat >/dev/tcp/127.0.0.1/$HTTP" 2>/dev/null
+    done) &
+done
+wait $(jobs -p | grep -v "^$PID$") 2>/dev/null
+raw raw-after-flood 200 "" demo:demo-pw "$WORK/ok.xml"
+kill -0 "$PID" || fail "the server died in the flood"
+
+grep -q 'user=demo peer=127.0.0.1 op=EnumerateInstanceNames class=OMT_Widget http=200 cim=0' \
+    "$WORK/om-access.log" || fail "access log lacks the expected line"
+stop_server om
+
+# --- The statistics module and its siblings, on a test array model -----------
+start_server orv --array "$TESTDIR/model.json"
+U="http://demo:demo-pw@127.0.0.1:$HTTP/root/orv"
+expect orv-ein-collection $W ein "$U:ORV_StatisticsCollection"
+expect orv-ei-volume $W ei "$U:ORV_StorageVolume"
+# The module checks the authenticated name with the array, which refuses it.
+timeout 30 $W ein "http://stranger:out-pw@127.0.0.1:$HTTP/root/orv:ORV_StatisticsCollection" \
+    >"$WORK/outsider.out" 2>&1
+grep -q 'CIM_ERR_ACCESS_DENIED\|(2)' "$WORK/outsider.out" ||
+    fail "stranger was not refused by the module: $(cat "$WORK/outsider.out")"
+stop_server orv
+
+if [ $FAILS -ne 0 ]; then
+    echo "$FAILS end-to-end check(s) failed; logs in $WORK"
+    exit 1
+fi
+echo "all end-to-end checks passed"

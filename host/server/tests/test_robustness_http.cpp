@@ -1,0 +1,230 @@
+// The HTTP front end against hostile or broken clients, over real loopback
+// sockets: nobody unauthenticated reaches the handler or gets to upload a
+// body, and a misbehaving client never stalls the others.
+
+#include "HttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+using namespace orvhost;
+
+namespace
+{
+class CountingHandler : public RequestHandler
+{
+public:
+    std::atomic<int> calls{0};
+    HttpResponse handle(const HttpRequest& request) override
+    {
+        ++calls;
+        HttpResponse response;
+        response.body = "user=" + request.user + " body=" + std::to_string(request.body.size());
+        return response;
+    }
+};
+
+unsigned short _freePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// Base64 of "user:password" pairs used below.
+const char goodAuth[] = "Authorization: Basic YWxpY2U6czNjcmV0\r\n";  // alice:s3cret
+const char wrongAuth[] = "Authorization: Basic YWxpY2U6d3Jvbmc=\r\n"; // alice:wrong
+
+class HttpRobustness : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/orv-httprobXXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        _dir = dir;
+        users = std::make_unique<UserStore>(_dir + "/users");
+        users->setPassword("alice", "s3cret");
+        users->save();
+        HttpServerConfig config;
+        config.httpPort = _freePort();
+        config.httpsPort = 0;
+        config.workerThreads = 2;
+        config.maxBodyBytes = 64 * 1024;
+        config.idleTimeoutSeconds = 30;
+        port = config.httpPort;
+        server = std::make_unique<HttpServer>(config, handler, *users, log);
+        server->start();
+    }
+    void TearDown() override
+    {
+        server.reset();
+        unlink((_dir + "/users").c_str());
+        rmdir(_dir.c_str());
+    }
+
+    int connectClient() const
+    {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        return fd;
+    }
+    // What the server sent within the wait; "" when it said nothing.
+    static std::string readAnswer(int fd, int waitMs = 5000)
+    {
+        std::string out;
+        pollfd p{fd, POLLIN, 0};
+        while (poll(&p, 1, waitMs) == 1)
+        {
+            char buf[4096];
+            ssize_t n = read(fd, buf, sizeof(buf));
+            if (n <= 0)
+            {
+                break;
+            }
+            out.append(buf, static_cast<size_t>(n));
+            if (out.find("\r\n\r\n") != std::string::npos)
+            {
+                waitMs = 200; // headers are in; collect what body follows
+            }
+        }
+        return out;
+    }
+    std::string exchange(const std::string& request) const
+    {
+        int fd = connectClient();
+        EXPECT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        std::string answer = readAnswer(fd);
+        close(fd);
+        return answer;
+    }
+    static std::string post(const std::string& auth, const std::string& body)
+    {
+        return "POST /cimom HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + auth +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+
+    std::string _dir;
+    std::unique_ptr<UserStore> users;
+    CountingHandler handler;
+    AccessLog log{""};
+    std::unique_ptr<HttpServer> server;
+    unsigned short port = 0;
+};
+
+TEST_F(HttpRobustness, OnlyVerifiedUsersReachTheHandler)
+{
+    struct Case
+    {
+        const char* name;
+        std::string auth;
+    };
+    const Case refused[] = {
+        {"none", ""},
+        {"wrong password", wrongAuth},
+        {"empty user", "Authorization: Basic OnMzY3JldA==\r\n"},          // :s3cret
+        {"no colon", "Authorization: Basic YWxpY2U=\r\n"},                 // alice
+        {"bad base64", "Authorization: Basic !!!!\r\n"},
+        {"other scheme", "Authorization: Digest username=\"alice\"\r\n"},
+        {"control char in user", "Authorization: Basic YWwKaWNlOnMzY3JldA==\r\n"}, // al\nice
+        {"very long", "Authorization: Basic " + std::string(20000, 'Q') + "\r\n"},
+    };
+    for (const Case& c : refused)
+    {
+        std::string answer = exchange(post(c.auth, "x"));
+        EXPECT_NE(answer.find(" 401 "), std::string::npos) << c.name << ": " << answer;
+    }
+    EXPECT_EQ(handler.calls, 0);
+    std::string answer = exchange(post(goodAuth, "hello"));
+    EXPECT_NE(answer.find("user=alice body=5"), std::string::npos) << answer;
+}
+
+TEST_F(HttpRobustness, WrongCredentialsAreRefusedBeforeAnyBodyIsRead)
+{
+    // An announced body that never comes: with bad credentials the answer must
+    // not wait for it, so nobody unauthenticated can make the server hold
+    // uploads in memory.
+    for (const std::string& auth : {std::string(wrongAuth), std::string()})
+    {
+        int fd = connectClient();
+        std::string head = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + auth +
+                           "Content-Length: 60000\r\n\r\n";
+        ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+        std::string answer = readAnswer(fd);
+        EXPECT_NE(answer.find(" 401 "), std::string::npos) << "[" << auth << "] " << answer;
+        close(fd);
+    }
+    EXPECT_EQ(handler.calls, 0);
+}
+
+TEST_F(HttpRobustness, BodiesArriveWholeAfterLogin)
+{
+    // Empty, split and chunked bodies of a verified user all reach the
+    // handler complete, on one keep-alive connection.
+    int fd = connectClient();
+    std::string big(50000, 'b');
+    std::string first = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                        "Content-Length: 0\r\n\r\n";
+    ASSERT_GT(write(fd, first.data(), first.size()), 0);
+    EXPECT_NE(readAnswer(fd).find("body=0"), std::string::npos);
+
+    std::string second = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                         "Content-Length: " + std::to_string(big.size()) + "\r\n\r\n";
+    ASSERT_GT(write(fd, second.data(), second.size()), 0);
+    usleep(100000); // the body follows the headers in a later packet
+    ASSERT_GT(write(fd, big.data(), big.size()), 0);
+    EXPECT_NE(readAnswer(fd).find("body=50000"), std::string::npos);
+
+    std::string chunked = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                          "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n";
+    ASSERT_GT(write(fd, chunked.data(), chunked.size()), 0);
+    EXPECT_NE(readAnswer(fd).find("body=5"), std::string::npos);
+    close(fd);
+    EXPECT_EQ(handler.calls, 3);
+}
+
+TEST_F(HttpRobustness, OversizedBodiesAreRefused)
+{
+    std::string announced = exchange("POST /cimom HTTP/1.1\r\nHost: x\r\n" +
+                                     std::string(goodAuth) + "Content-Length: 999999999\r\n\r\n");
+    EXPECT_NE(announced.find(" 413 "), std::string::npos) << announced;
+
+    // A chunked body gives no length up front: the connection is dropped once
+    // it passes the limit, and the server goes on serving.
+    int fd = connectClient();
+    std::string head = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                       "Transfer-Encoding: chunked\r\n\r\n";
+    ASSERT_GT(write(fd, head.data(), head.size()), 0);
+    std::string chunk = "8000\r\n" + std::string(0x8000, 'c') + "\r\n";
+    for (int i = 0; i < 4; ++i)
+    {
+        if (write(fd, chunk.data(), chunk.size()) <= 0)
+        {
+            break;
+        }
+    }
+    readAnswer(fd, 2000);
+    close(fd);
+    EXPECT_EQ(handler.calls, 0);
+    EXPECT_NE(exchange(post(goodAuth, "ok")).find("body=2"), std::string::npos);
+}
+} // namespace

@@ -17,8 +17,19 @@ cleanup()
         for _ in $(seq 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
         kill -KILL "$PID" 2>/dev/null
     fi
+    if [ -n "${WATCHDOG:-}" ]; then
+        pkill -P "$WATCHDOG" sleep 2>/dev/null; kill "$WATCHDOG" 2>/dev/null
+    fi
+    return 0
 }
 trap cleanup EXIT
+trap 'echo "FAIL: interrupted"; exit 1' INT TERM HUP
+
+# The whole run is bounded: past the deadline the script ends itself, and
+# the trap above stops the server.
+( sleep "${E2E_DEADLINE:-240}" && echo "FAIL: deadline of ${E2E_DEADLINE:-240} s passed" &&
+  kill -TERM $$ ) 2>/dev/null &
+WATCHDOG=$!
 
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
@@ -48,6 +59,10 @@ start_server()
 stop_server()
 {
     kill -TERM "$PID"
+    for _ in $(seq 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$PID" 2>/dev/null; then
+        fail "server still running 10 s after SIGTERM"; kill -KILL "$PID"
+    fi
     wait "$PID"; local rc=$?
     [ $rc -eq 0 ] || fail "server exit status $rc after SIGTERM"
     grep -q "stopped" "$WORK/$1.err" || fail "server did not report a clean stop"
@@ -160,7 +175,7 @@ for c in 1 2 3 4 5 6; do
         printf 'garbage\r\n\r\n' | timeout 5 bash -c "cat >/dev/tcp/127.0.0.1/$HTTP" 2>/dev/null
     done) &
 done
-wait $(jobs -p | grep -v "^$PID$") 2>/dev/null
+wait $(jobs -p | grep -v -e "^$PID$" -e "^$WATCHDOG$") 2>/dev/null
 raw raw-after-flood 200 "" demo:demo-pw "$WORK/ok.xml"
 kill -0 "$PID" || fail "the server died in the flood"
 
@@ -173,11 +188,36 @@ start_server orv --array "$TESTDIR/model.json"
 U="http://demo:demo-pw@127.0.0.1:$HTTP/root/orv"
 expect orv-ein-collection $W ein "$U:ORV_StatisticsCollection"
 expect orv-ei-volume $W ei "$U:ORV_StorageVolume"
+
+# Every statistical-data class; the model fixes the counters, so only the
+# times vary (normalized away).
+for class in Volume Disk Port Node Array LUN; do
+    expect "orv-ein-${class,,}-stats" $W ein "$U:ORV_${class}StatisticalData"
+    expect "orv-ei-${class,,}-stats" $W ei "$U:ORV_${class}StatisticalData"
+done
+
+# first_path CLASS: the local path ("root/orv:Class.keys") of the first instance.
+first_path()
+{
+    timeout 30 $W ein "$U:$1" 2>/dev/null | head -1 | sed 's#^[^/]*/##'
+}
+VOLSTATS=$(first_path ORV_VolumeStatisticalData)
+COLLECTION=$(first_path ORV_StatisticsCollection)
+[ -n "$VOLSTATS" ] || fail "no volume statistics path"
+[ -n "$COLLECTION" ] || fail "no statistics collection path"
+R="http://demo:demo-pw@127.0.0.1:$HTTP"
+expect orv-gi-volume-stats $W gi "$R/$VOLSTATS"
+expect orv-ain-collection-members $W ain -ac ORV_MemberOfStatisticsCollection "$R/$COLLECTION"
+expect orv-ai-manifest-collection $W ai -ac ORV_AssociatedBlockStatisticsManifestCollection \
+    "$R/$COLLECTION"
+expect orv-rin-collection $W rin "$R/$COLLECTION"
+# Unfiltered, this also reaches the volume-to-statistics association, whose
+# provider is not there yet: the collection must still answer.
+expect orv-ain-volume-stats $W ain "$R/$VOLSTATS"
+
 # The module checks the authenticated name with the array, which refuses it.
-timeout 30 $W ein "http://stranger:out-pw@127.0.0.1:$HTTP/root/orv:ORV_StatisticsCollection" \
-    >"$WORK/outsider.out" 2>&1
-grep -q 'CIM_ERR_ACCESS_DENIED\|(2)' "$WORK/outsider.out" ||
-    fail "stranger was not refused by the module: $(cat "$WORK/outsider.out")"
+expect orv-stranger-refused $W ein \
+    "http://stranger:out-pw@127.0.0.1:$HTTP/root/orv:ORV_VolumeStatisticalData"
 stop_server orv
 
 if [ $FAILS -ne 0 ]; then

@@ -72,8 +72,8 @@ stop_server()
 # Host names and times vary; the rest must match exactly.
 normalize()
 {
-    sed -E -e 's#^[A-Za-z0-9_.:-]+/(test/om|root/orv):#HOST/\1:#' \
-        -e 's#//[A-Za-z0-9_.:-]+/(test/om|root/orv)#//HOST/\1#g' \
+    sed -E -e 's#^[A-Za-z0-9_.:-]+/(test/om|root/orv|interop|root/interop):#HOST/\1:#' \
+        -e 's#//[A-Za-z0-9_.:-]+/(test/om|root/orv|interop|root/interop)#//HOST/\1#g' \
         -e 's/[0-9]{14}\.[0-9]{6}[-+:][0-9]{3}/DATETIME/g'
 }
 
@@ -224,6 +224,21 @@ stop_server om
 
 # --- The statistics module and its siblings, on a test array model -----------
 start_server orv --array "$TESTDIR/model.json"
+
+# Discovery, as a client that knows nothing but the server: the registered
+# profiles of the interop namespace, the statistics profile, the service
+# that conforms to it, and the bulk method on that service.
+I="http://demo:demo-pw@127.0.0.1:$HTTP"
+BSP='CIM_RegisteredProfile.InstanceID="SNIA+Block Server Performance+1.1.0"'
+expect orv-discovery-profiles $W ein "$I/interop:CIM_RegisteredProfile"
+expect orv-discovery-service $W ain -ac CIM_ElementConformsToProfile "$I/interop:$BSP"
+SERVICE=$(timeout 30 $W ain -ac CIM_ElementConformsToProfile "$I/interop:$BSP" 2>/dev/null |
+    head -1 | sed 's#^[^/]*/##')
+[ -n "$SERVICE" ] || fail "discovery: no service conforms to the statistics profile"
+expect orv-discovery-statistics $W cm "$I/$SERVICE" GetStatisticsCollection.ElementTypes=2
+expect orv-discovery-parent $W ain -ac CIM_ReferencedProfile "$I/root/interop:$BSP"
+expect orv-discovery-stranger $W ain -ac CIM_ElementConformsToProfile \
+    "http://stranger:out-pw@127.0.0.1:$HTTP/interop:$BSP"
 U="http://demo:demo-pw@127.0.0.1:$HTTP/root/orv"
 expect orv-ein-collection $W ein "$U:ORV_StatisticsCollection"
 expect orv-ei-volume $W ei "$U:ORV_StorageVolume"

@@ -274,6 +274,40 @@ expect orv-stranger-refused $W ein \
     "http://stranger:out-pw@127.0.0.1:$HTTP/root/orv:ORV_VolumeStatisticalData"
 stop_server orv
 
+# --- Large answers, streamed: the embedded array's LUN statistics ------------
+start_server big
+cat >"$WORK/lun-ei.xml" <<XML
+<?xml version="1.0" encoding="utf-8"?>
+<CIM CIMVERSION="2.0" DTDVERSION="2.0"><MESSAGE ID="3" PROTOCOLVERSION="1.0"><SIMPLEREQ>
+<IMETHODCALL NAME="EnumerateInstances"><LOCALNAMESPACEPATH><NAMESPACE NAME="root"/>
+<NAMESPACE NAME="orv"/></LOCALNAMESPACEPATH><IPARAMVALUE NAME="ClassName">
+<CLASSNAME NAME="ORV_LUNStatisticalData"/></IPARAMVALUE></IMETHODCALL></SIMPLEREQ></MESSAGE></CIM>
+XML
+sed 's/EnumerateInstances/EnumerateInstanceNames/' "$WORK/lun-ei.xml" >"$WORK/lun-ein.xml"
+big()   # NAME BODY [curl args]: one request to the embedded array's server
+{
+    local name=$1 body=$2; shift 2
+    timeout 60 curl -s -o "$WORK/$name.body" -D "$WORK/$name.hdr" -u demo:demo-pw \
+        -H 'Content-Type: application/xml; charset="utf-8"' -H 'CIMOperation: MethodCall' \
+        -H "CIMMethod: $(sed -n 's/.*IMETHODCALL NAME="\([A-Za-z]*\)".*/\1/p' "$body")" \
+        -H 'CIMObject: root%2Forv' --data-binary @"$body" "$@" "http://127.0.0.1:$HTTP/cimom"
+}
+big lun-names "$WORK/lun-ein.xml"
+big lun-chunked "$WORK/lun-ei.xml"
+big lun-http10 "$WORK/lun-ei.xml" --http1.0
+names=$(grep -o '<INSTANCENAME CLASSNAME="ORV_LUNStatisticalData"' "$WORK/lun-names.body" | wc -l)
+got=$(grep -o '<VALUE.NAMEDINSTANCE>' "$WORK/lun-chunked.body" | wc -l)
+[ "$names" -gt 100 ] && [ "$got" = "$names" ] ||
+    fail "lun-chunked: $got instances streamed, $names names"
+grep -qi '^Transfer-Encoding: chunked' "$WORK/lun-chunked.hdr" ||
+    fail "lun-chunked: a large answer to HTTP/1.1 is not chunked"
+tail -c 40 "$WORK/lun-chunked.body" | grep -q '</CIM>' || fail "lun-chunked: the answer is cut short"
+# Counters move between the two requests; the shape of the answer must not.
+[ "$(grep -o '<VALUE.NAMEDINSTANCE>' "$WORK/lun-http10.body" | wc -l)" = "$names" ] &&
+    tail -c 40 "$WORK/lun-http10.body" | grep -q '</CIM>' ||
+    fail "lun-http10: an HTTP/1.0 client does not get the whole answer"
+stop_server big
+
 if [ $FAILS -ne 0 ]; then
     echo "$FAILS end-to-end check(s) failed; logs in $WORK"
     exit 1

@@ -112,6 +112,13 @@ printf 'out-pw\n' | "$CIMUSER" --users "$WORK/users" add stranger --password-std
 # --- Protocol and operations, on the object manager's test providers ---------
 start_server om --manifest "$TESTDIR/om-test-load-order.txt" --base-dir "$SRCROOT"
 W="wbemcli -noverify"
+# A second server on the same port must not start (no port sharing).
+timeout 30 "$SERVER" --http-port $HTTP --https-port 0 --state-dir "$WORK/state" \
+    --users "$WORK/users" --manifest "$TESTDIR/om-test-load-order.txt" --base-dir "$SRCROOT" \
+    >"$WORK/second.out" 2>"$WORK/second.err"
+rc=$?
+[ $rc -ne 0 ] && [ $rc -ne 124 ] || fail "a second server on busy port $HTTP: exit status $rc"
+grep -q "port $HTTP" "$WORK/second.err" || fail "the busy port is not named: $(cat "$WORK/second.err")"
 for scheme in http https; do
     port=$HTTP; [ $scheme = https ] && port=$HTTPS
     U="$scheme://demo:demo-pw@127.0.0.1:$port/test/om"

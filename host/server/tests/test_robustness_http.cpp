@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace orvhost;
@@ -287,4 +288,84 @@ TEST_F(HttpRobustness, ASecondServerOnABusyPortRefusesToStart)
     std::string answer = exchange(post(goodAuth, "hello"));
     EXPECT_NE(answer.find("user=alice body=5"), std::string::npos) << answer;
     EXPECT_EQ(other.calls, 0);
+}
+
+namespace
+{
+// " 200 " of "HTTP/1.1 200 OK"; "" when nothing came.
+std::string _status(const std::string& answer)
+{
+    return answer.size() < 13 ? "" : answer.substr(8, 5);
+}
+} // namespace
+
+TEST_F(HttpRobustness, AmbiguousFramingAndMalformedHeadersAreRefused)
+{
+    // Each row is one request head (and body); the refused ones never reach
+    // the handler, the accepted ones do as alice.
+    const std::string auth = goodAuth;
+    const std::string start = "POST /cimom HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"conflicting Content-Length",
+         start + auth + "Content-Length: 2\r\nContent-Length: 5\r\n\r\nhello", " 400 "},
+        {"repeated equal Content-Length",
+         start + auth + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nhello", " 200 "},
+        {"Content-Length with chunked",
+         start + auth + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         " 400 "},
+        {"unknown transfer coding",
+         start + auth + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", " 501 "},
+        {"bare CR in a header value",
+         start + auth + "X-Note: a\rb\r\nContent-Length: 5\r\n\r\nhello", " 400 "},
+        {"password with a NUL after the right one",
+         start + "Authorization: Basic YWxpY2U6czNjcmV0AHg=\r\nContent-Length: 5\r\n\r\nhello",
+         " 401 "},
+        {"user name with a NUL",
+         start + "Authorization: Basic YWxpY2UAOnMzY3JldA==\r\nContent-Length: 5\r\n\r\nhello",
+         " 401 "},
+        {"junk after the credentials",
+         start + "Authorization: Basic YWxpY2U6czNjcmV0 junk\r\nContent-Length: 5\r\n\r\nhello",
+         " 401 "},
+        {"scheme in lower case",
+         start + "Authorization: basic YWxpY2U6czNjcmV0\r\nContent-Length: 5\r\n\r\nhello",
+         " 200 "},
+        {"scheme in upper case",
+         start + "Authorization: BASIC YWxpY2U6czNjcmV0\r\nContent-Length: 5\r\n\r\nhello",
+         " 200 "},
+        {"signed Content-Length", start + auth + "Content-Length: +5\r\n\r\nhello", " 400 "},
+    };
+    int accepted = 0;
+    for (const Case& c : cases)
+    {
+        std::string answer = exchange(c.request);
+        EXPECT_EQ(_status(answer), c.status) << c.what << ": " << answer;
+        if (strcmp(c.status, " 200 ") == 0)
+        {
+            ++accepted;
+            EXPECT_NE(answer.find("user=alice body=5"), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(handler.calls, accepted) << c.what;
+    }
+}
+
+TEST_F(HttpRobustness, AChunkedBodyPastTheLimitIsAnswered413)
+{
+    // The limit is 64 KiB here: 80 KiB in chunks is read, dropped and
+    // answered; the next client is served as usual.
+    std::string request = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                          "Transfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 10; ++i)
+    {
+        request += "2000\r\n" + std::string(0x2000, 'c') + "\r\n";
+    }
+    request += "0\r\n\r\n";
+    std::string answer = exchange(request);
+    EXPECT_EQ(_status(answer), " 413 ") << answer;
+    EXPECT_EQ(handler.calls, 0);
+    EXPECT_NE(exchange(post(goodAuth, "ok")).find("body=2"), std::string::npos);
 }

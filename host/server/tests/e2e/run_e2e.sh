@@ -138,6 +138,19 @@ for scheme in http https; do
     expect om-cm-badtype $W cm "$U:OMT_Widget.Id=\"W1\"" Paint.Coats=many
     expect om-bad-class $W ei "$U:OMT_NoSuchClass"
 done
+# HTTPS offers forward-secret AEAD suites only.
+if command -v openssl >/dev/null; then
+    handshake() { echo | timeout 10 openssl s_client -connect 127.0.0.1:$HTTPS "$@" >/dev/null 2>&1; }
+    handshake -tls1_3 || fail "tls: TLS 1.3 refused"
+    for suite in ECDHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-AES256-GCM-SHA384 \
+        ECDHE-RSA-CHACHA20-POLY1305; do
+        handshake -tls1_2 -cipher "$suite" || fail "tls: $suite refused"
+    done
+    for suite in AES128-SHA AES256-GCM-SHA384 ECDHE-RSA-AES128-SHA ECDHE-RSA-AES256-SHA384 \
+        DHE-RSA-AES128-GCM-SHA256; do
+        handshake -tls1_2 -cipher "$suite:@SECLEVEL=0" && fail "tls: $suite accepted"
+    done
+fi
 expect om-bad-password $W ein "http://demo:wrong@127.0.0.1:$HTTP/test/om:OMT_Base"
 
 # Raw requests wbemcli cannot make.

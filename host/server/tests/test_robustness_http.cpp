@@ -13,10 +13,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
-#include <cstdio>
-#include <string>
 
 using namespace orvhost;
 
@@ -262,4 +266,323 @@ TEST_F(HttpRobustness, StopFinishesEveryRequestAlreadyTaken)
     }
     stopper.join();
     EXPECT_EQ(handler.calls, clients);
+}
+
+TEST_F(HttpRobustness, ASecondServerOnABusyPortRefusesToStart)
+{
+    // Sharing the port would let the kernel split connections between the
+    // two servers; the second one must fail and name the port.
+    HttpServerConfig config;
+    config.httpPort = port;
+    config.httpsPort = 0;
+    config.workerThreads = 1;
+    CountingHandler other;
+    HttpServer second(config, other, *users, log);
+    try
+    {
+        second.start();
+        FAIL() << "a second server started on port " << port;
+    }
+    catch (const HttpServerError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("port " + std::to_string(port)), std::string::npos)
+            << e.what();
+    }
+    std::string answer = exchange(post(goodAuth, "hello"));
+    EXPECT_NE(answer.find("user=alice body=5"), std::string::npos) << answer;
+    EXPECT_EQ(other.calls, 0);
+}
+
+namespace
+{
+// " 200 " of "HTTP/1.1 200 OK"; "" when nothing came.
+std::string _status(const std::string& answer)
+{
+    return answer.size() < 13 ? "" : answer.substr(8, 5);
+}
+} // namespace
+
+TEST_F(HttpRobustness, AmbiguousFramingAndMalformedHeadersAreRefused)
+{
+    // Each row is one request head (and body); the refused ones never reach
+    // the handler, the accepted ones do as alice.
+    const std::string auth = goodAuth;
+    const std::string start = "POST /cimom HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+    struct Case
+    {
+        const char* what;
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"conflicting Content-Length",
+         start + auth + "Content-Length: 2\r\nContent-Length: 5\r\n\r\nhello", " 400 "},
+        {"repeated equal Content-Length",
+         start + auth + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nhello", " 200 "},
+        {"Content-Length with chunked",
+         start + auth +
+             "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         " 400 "},
+        {"unknown transfer coding",
+         start + auth + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", " 501 "},
+        {"bare CR in a header value",
+         start + auth + "X-Note: a\rb\r\nContent-Length: 5\r\n\r\nhello", " 400 "},
+        {"password with a NUL after the right one",
+         start + "Authorization: Basic YWxpY2U6czNjcmV0AHg=\r\nContent-Length: 5\r\n\r\nhello",
+         " 401 "},
+        {"user name with a NUL",
+         start + "Authorization: Basic YWxpY2UAOnMzY3JldA==\r\nContent-Length: 5\r\n\r\nhello",
+         " 401 "},
+        {"junk after the credentials",
+         start + "Authorization: Basic YWxpY2U6czNjcmV0 junk\r\nContent-Length: 5\r\n\r\nhello",
+         " 401 "},
+        {"scheme in lower case",
+         start + "Authorization: basic YWxpY2U6czNjcmV0\r\nContent-Length: 5\r\n\r\nhello",
+         " 200 "},
+        {"scheme in upper case",
+         start + "Authorization: BASIC YWxpY2U6czNjcmV0\r\nContent-Length: 5\r\n\r\nhello",
+         " 200 "},
+        {"signed Content-Length", start + auth + "Content-Length: +5\r\n\r\nhello", " 400 "},
+    };
+    int accepted = 0;
+    for (const Case& c : cases)
+    {
+        std::string answer = exchange(c.request);
+        EXPECT_EQ(_status(answer), c.status) << c.what << ": " << answer;
+        if (strcmp(c.status, " 200 ") == 0)
+        {
+            ++accepted;
+            EXPECT_NE(answer.find("user=alice body=5"), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(handler.calls, accepted) << c.what;
+    }
+}
+
+TEST_F(HttpRobustness, AChunkedBodyPastTheLimitIsAnswered413)
+{
+    // The limit is 64 KiB here: 80 KiB in chunks is read, dropped and
+    // answered; the next client is served as usual.
+    std::string request = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                          "Transfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 10; ++i)
+    {
+        request += "2000\r\n" + std::string(0x2000, 'c') + "\r\n";
+    }
+    request += "0\r\n\r\n";
+    std::string answer = exchange(request);
+    EXPECT_EQ(_status(answer), " 413 ") << answer;
+    EXPECT_EQ(handler.calls, 0);
+    EXPECT_NE(exchange(post(goodAuth, "ok")).find("body=2"), std::string::npos);
+}
+
+TEST_F(HttpRobustness, LibraryMessagesAreWholeLinesAndRateLimited)
+{
+    // Every broken request makes libmicrohttpd say something; a client
+    // sending a hundred of them gets a bounded number of lines, each whole.
+    const auto started = std::chrono::steady_clock::now();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 100; ++i)
+    {
+        exchange("POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                 "Content-Length: 12x\r\n\r\n");
+    }
+    std::string printed = testing::internal::GetCapturedStderr();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    size_t lines = 0;
+    size_t start = 0;
+    for (size_t end; (end = printed.find('\n', start)) != std::string::npos; start = end + 1)
+    {
+        ++lines;
+        EXPECT_EQ(printed.compare(start, 15, "orv-cimserver: "), 0)
+            << printed.substr(start, end - start);
+    }
+    EXPECT_EQ(start, printed.size()) << "a line without its end";
+    EXPECT_GT(lines, 0u);
+    // A burst per second, and a note of what was left out.
+    EXPECT_LE(lines, static_cast<size_t>(seconds + 2) * 21) << printed;
+}
+
+namespace
+{
+// Holds requests whose body is "block" until opened.
+class GateHandler : public RequestHandler
+{
+public:
+    std::atomic<int> blocked{0};
+    HttpResponse handle(const HttpRequest& request) override
+    {
+        if (request.body == "block")
+        {
+            ++blocked;
+            std::unique_lock<std::mutex> lock(_mutex);
+            _cv.wait_for(lock, std::chrono::seconds(20), [this] { return _open; });
+        }
+        HttpResponse response;
+        response.body = "user=" + request.user;
+        return response;
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _open = true;
+        _cv.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    bool _open = false;
+};
+
+const char bobAuth[] = "Authorization: Basic Ym9iOmIwYg==\r\n"; // bob:b0b
+} // namespace
+
+TEST_F(HttpRobustness, OneUserCannotOccupyEveryWorker)
+{
+    // Two workers: alice's requests that hang take one at most, and bob is
+    // served meanwhile; alice's others wait their turn and are answered.
+    server.reset();
+    users->setPassword("bob", "b0b");
+    users->save();
+    GateHandler gate;
+    HttpServerConfig config;
+    config.httpPort = port;
+    config.httpsPort = 0;
+    config.workerThreads = 2;
+    server = std::make_unique<HttpServer>(config, gate, *users, log);
+    server->start();
+
+    std::vector<int> alice;
+    for (int i = 0; i < 3; ++i)
+    {
+        alice.push_back(connectClient());
+        std::string request = post(goodAuth, "block");
+        ASSERT_EQ(write(alice.back(), request.data(), request.size()),
+                  static_cast<ssize_t>(request.size()));
+    }
+    for (int i = 0; i < 500 && gate.blocked == 0; ++i)
+    {
+        usleep(10000);
+    }
+    usleep(300000); // time enough for a second worker to take one of hers
+    std::string bob = exchange(post(bobAuth, "hello"));
+    EXPECT_NE(bob.find("user=bob"), std::string::npos) << bob;
+    EXPECT_EQ(gate.blocked, 1);
+    gate.open();
+    for (int fd : alice)
+    {
+        EXPECT_NE(readAnswer(fd).find("user=alice"), std::string::npos);
+        close(fd);
+    }
+    server.reset();
+}
+
+TEST_F(HttpRobustness, FailedLoginsBackOffUntilOneSucceeds)
+{
+    server.reset();
+    users->setPassword("bob", "b0b");
+    users->save();
+    HttpServerConfig config;
+    config.httpPort = port;
+    config.httpsPort = 0;
+    config.loginFreeFailures = 1;
+    config.loginBackoffBaseMs = 2000;
+    server = std::make_unique<HttpServer>(config, handler, *users, log);
+    server->start();
+
+    auto retryAfter = [](const std::string& answer)
+    {
+        size_t at = answer.find("Retry-After: ");
+        return at == std::string::npos ? std::string()
+                                       : answer.substr(at + 13, answer.find('\r', at) - at - 13);
+    };
+    EXPECT_EQ(_status(exchange(post(wrongAuth, "x"))), " 401 ");
+    // Refused without a password check, for the address and the name alike.
+    std::string right = exchange(post(goodAuth, "x"));
+    EXPECT_EQ(_status(right), " 503 ") << right;
+    EXPECT_EQ(retryAfter(right), "2") << right;
+    EXPECT_EQ(_status(exchange(post(bobAuth, "x"))), " 503 ");
+    EXPECT_EQ(handler.calls, 0);
+
+    usleep(2100000);
+    EXPECT_EQ(_status(exchange(post(goodAuth, "x"))), " 200 ");
+    // The success started the count afresh: one failure, the first delay.
+    EXPECT_EQ(_status(exchange(post(wrongAuth, "x"))), " 401 ");
+    EXPECT_EQ(retryAfter(exchange(post(goodAuth, "x"))), "2");
+    EXPECT_EQ(handler.calls, 1);
+    server.reset();
+}
+
+TEST_F(HttpRobustness, SlowClientsAreCutAndCrowdsAnswered503)
+{
+    server.reset();
+    HttpServerConfig config;
+    config.httpPort = port;
+    config.httpsPort = 0;
+    config.headTimeoutSeconds = 2;
+    config.requestTimeoutSeconds = 3;
+    config.maxConnectionsPerPeer = 3;
+    server = std::make_unique<HttpServer>(config, handler, *users, log);
+    server->start();
+
+    // Trickles one byte every 300 ms, well inside any idle timeout; true
+    // when the server ends the connection within `seconds`.
+    auto cutWithin = [](int fd, double seconds, const std::string& trickle)
+    {
+        for (int i = 0; i < seconds / 0.3; ++i)
+        {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 300) == 1)
+            {
+                char buf[512];
+                if (read(fd, buf, sizeof(buf)) <= 0)
+                {
+                    return true;
+                }
+            }
+            if (send(fd, trickle.data() + i % trickle.size(), 1, MSG_NOSIGNAL) != 1)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string head; ///< sent at once
+        std::string trickle;
+    } cases[] = {
+        {"slow head", "POST /cimom HTTP/1.1\r\nHost: x\r\n", "X-Slow: aaaa\r\n"},
+        {"slow upload",
+         "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+             "Content-Length: 60000\r\n\r\n",
+         "b"},
+    };
+    for (const Case& c : cases)
+    {
+        int fd = connectClient();
+        ASSERT_EQ(write(fd, c.head.data(), c.head.size()), static_cast<ssize_t>(c.head.size()));
+        EXPECT_TRUE(cutWithin(fd, 8, c.trickle)) << c.what << ": still open after 8 s";
+        close(fd);
+    }
+    EXPECT_EQ(handler.calls, 0);
+
+    // Past the per-address limit a client is told to come back, not reset.
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i)
+    {
+        idle.push_back(connectClient());
+    }
+    usleep(100000);
+    std::string crowded = exchange(post(goodAuth, "x"));
+    EXPECT_EQ(_status(crowded), " 503 ") << crowded;
+    EXPECT_NE(crowded.find("Retry-After: "), std::string::npos) << crowded;
+    for (int fd : idle)
+    {
+        close(fd);
+    }
+    usleep(200000);
+    EXPECT_EQ(_status(exchange(post(goodAuth, "x"))), " 200 ");
 }

@@ -112,6 +112,13 @@ printf 'out-pw\n' | "$CIMUSER" --users "$WORK/users" add stranger --password-std
 # --- Protocol and operations, on the object manager's test providers ---------
 start_server om --manifest "$TESTDIR/om-test-load-order.txt" --base-dir "$SRCROOT"
 W="wbemcli -noverify"
+# A second server on the same port must not start (no port sharing).
+timeout 30 "$SERVER" --http-port $HTTP --https-port 0 --state-dir "$WORK/state" \
+    --users "$WORK/users" --manifest "$TESTDIR/om-test-load-order.txt" --base-dir "$SRCROOT" \
+    >"$WORK/second.out" 2>"$WORK/second.err"
+rc=$?
+[ $rc -ne 0 ] && [ $rc -ne 124 ] || fail "a second server on busy port $HTTP: exit status $rc"
+grep -q "port $HTTP" "$WORK/second.err" || fail "the busy port is not named: $(cat "$WORK/second.err")"
 for scheme in http https; do
     port=$HTTP; [ $scheme = https ] && port=$HTTPS
     U="$scheme://demo:demo-pw@127.0.0.1:$port/test/om"
@@ -131,6 +138,19 @@ for scheme in http https; do
     expect om-cm-badtype $W cm "$U:OMT_Widget.Id=\"W1\"" Paint.Coats=many
     expect om-bad-class $W ei "$U:OMT_NoSuchClass"
 done
+# HTTPS offers forward-secret AEAD suites only.
+if command -v openssl >/dev/null; then
+    handshake() { echo | timeout 10 openssl s_client -connect 127.0.0.1:$HTTPS "$@" >/dev/null 2>&1; }
+    handshake -tls1_3 || fail "tls: TLS 1.3 refused"
+    for suite in ECDHE-RSA-AES128-GCM-SHA256 ECDHE-RSA-AES256-GCM-SHA384 \
+        ECDHE-RSA-CHACHA20-POLY1305; do
+        handshake -tls1_2 -cipher "$suite" || fail "tls: $suite refused"
+    done
+    for suite in AES128-SHA AES256-GCM-SHA384 ECDHE-RSA-AES128-SHA ECDHE-RSA-AES256-SHA384 \
+        DHE-RSA-AES128-GCM-SHA256; do
+        handshake -tls1_2 -cipher "$suite:@SECLEVEL=0" && fail "tls: $suite accepted"
+    done
+fi
 expect om-bad-password $W ein "http://demo:wrong@127.0.0.1:$HTTP/test/om:OMT_Base"
 
 # Raw requests wbemcli cannot make.
@@ -307,6 +327,31 @@ tail -c 40 "$WORK/lun-chunked.body" | grep -q '</CIM>' || fail "lun-chunked: the
     tail -c 40 "$WORK/lun-http10.body" | grep -q '</CIM>' ||
     fail "lun-http10: an HTTP/1.0 client does not get the whole answer"
 stop_server big
+
+# --- Shutdown is bounded: clients that stall large answers pin workers, yet
+# SIGTERM ends the process within the grace period plus 5 s.
+start_server slow --shutdown-grace 2
+SLOW=()
+for _ in 1 2 3; do
+    timeout 60 curl -s -o /dev/null --limit-rate 1 -u demo:demo-pw \
+        -H 'Content-Type: application/xml; charset="utf-8"' -H 'CIMOperation: MethodCall' \
+        -H 'CIMMethod: EnumerateInstances' -H 'CIMObject: root%2Forv' \
+        --data-binary @"$WORK/lun-ei.xml" "http://127.0.0.1:$HTTP/cimom" &
+    SLOW+=($!)
+done
+sleep 2
+started=$(date +%s)
+kill -TERM "$PID"
+for _ in $(seq 150); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+took=$(($(date +%s) - started))
+if kill -0 "$PID" 2>/dev/null; then
+    fail "slow: the server still runs ${took} s after SIGTERM with a grace period of 2 s"
+    kill -KILL "$PID"
+elif [ "$took" -gt 7 ]; then
+    fail "slow: the server took ${took} s to stop with a grace period of 2 s"
+fi
+PID=""
+kill "${SLOW[@]}" 2>/dev/null
 
 if [ $FAILS -ne 0 ]; then
     echo "$FAILS end-to-end check(s) failed; logs in $WORK"

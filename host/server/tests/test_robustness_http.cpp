@@ -151,8 +151,8 @@ TEST_F(HttpRobustness, OnlyVerifiedUsersReachTheHandler)
     const Case refused[] = {
         {"none", ""},
         {"wrong password", wrongAuth},
-        {"empty user", "Authorization: Basic OnMzY3JldA==\r\n"},          // :s3cret
-        {"no colon", "Authorization: Basic YWxpY2U=\r\n"},                 // alice
+        {"empty user", "Authorization: Basic OnMzY3JldA==\r\n"}, // :s3cret
+        {"no colon", "Authorization: Basic YWxpY2U=\r\n"},       // alice
         {"bad base64", "Authorization: Basic !!!!\r\n"},
         {"other scheme", "Authorization: Digest username=\"alice\"\r\n"},
         {"control char in user", "Authorization: Basic YWwKaWNlOnMzY3JldA==\r\n"}, // al\nice
@@ -176,8 +176,8 @@ TEST_F(HttpRobustness, WrongCredentialsAreRefusedBeforeAnyBodyIsRead)
     for (const std::string& auth : {std::string(wrongAuth), std::string()})
     {
         int fd = connectClient();
-        std::string head = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + auth +
-                           "Content-Length: 60000\r\n\r\n";
+        std::string head =
+            "POST /cimom HTTP/1.1\r\nHost: x\r\n" + auth + "Content-Length: 60000\r\n\r\n";
         ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
         std::string answer = readAnswer(fd);
         EXPECT_NE(answer.find(" 401 "), std::string::npos) << "[" << auth << "] " << answer;
@@ -192,8 +192,8 @@ TEST_F(HttpRobustness, BodiesArriveWholeAfterLogin)
     // handler complete, on one keep-alive connection.
     int fd = connectClient();
     std::string big(50000, 'b');
-    std::string first = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
-                        "Content-Length: 0\r\n\r\n";
+    std::string first =
+        "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) + "Content-Length: 0\r\n\r\n";
     ASSERT_GT(write(fd, first.data(), first.size()), 0);
     EXPECT_NE(readAnswer(fd).find("body=0"), std::string::npos);
 
@@ -214,8 +214,8 @@ TEST_F(HttpRobustness, BodiesArriveWholeAfterLogin)
 
 TEST_F(HttpRobustness, OversizedBodiesAreRefused)
 {
-    std::string announced = exchange("POST /cimom HTTP/1.1\r\nHost: x\r\n" +
-                                     std::string(goodAuth) + "Content-Length: 999999999\r\n\r\n");
+    std::string announced = exchange("POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+                                     "Content-Length: 999999999\r\n\r\n");
     EXPECT_NE(announced.find(" 413 "), std::string::npos) << announced;
 
     // A chunked body gives no length up front: the connection is dropped once
@@ -355,6 +355,67 @@ TEST_F(HttpRobustness, AmbiguousFramingAndMalformedHeadersAreRefused)
         }
         EXPECT_EQ(handler.calls, accepted) << c.what;
     }
+}
+
+TEST_F(HttpRobustness, ChunkingThatCannotEndWellEndsWithinItsDeadline)
+{
+    // Each head announces a body that never comes whole. Framing the server
+    // can judge is answered at once. A chunk size within 64 bits is taken by
+    // libmicrohttpd, which hands over only the data, so such a request ends
+    // at the request deadline at the latest, never with the handler.
+    server.reset();
+    HttpServerConfig config;
+    config.httpPort = port;
+    config.httpsPort = 0;
+    config.maxBodyBytes = 64 * 1024;
+    config.requestTimeoutSeconds = 2;
+    server = std::make_unique<HttpServer>(config, handler, *users, log);
+    server->start();
+
+    const std::string start = "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth);
+    const int atOnce = 1000, deadline = 2000 + 1500;
+    struct Case
+    {
+        const char* what;
+        std::string request;
+        const char* status; ///< nullptr: the connection may also just end
+        int withinMs;
+    } cases[] = {
+        {"chunk size past 64 bits",
+         start + "Transfer-Encoding: chunked\r\n\r\n1ffffffffffffffff\r\nabc", " 413 ", atOnce},
+        {"gzip before chunked", start + "Transfer-Encoding: gzip, chunked\r\n\r\n5\r\nab", " 501 ",
+         atOnce},
+        {"chunked twice", start + "Transfer-Encoding: chunked, chunked\r\n\r\n5\r\nab", " 501 ",
+         atOnce},
+        {"chunk size 2^64-1", start + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\nabc",
+         nullptr, deadline},
+        {"chunk size past the body limit", start + "Transfer-Encoding: chunked\r\n\r\n10001\r\nabc",
+         nullptr, deadline},
+    };
+    for (const Case& c : cases)
+    {
+        const auto sent = std::chrono::steady_clock::now();
+        int fd = connectClient();
+        ASSERT_EQ(write(fd, c.request.data(), c.request.size()),
+                  static_cast<ssize_t>(c.request.size()));
+        std::string answer = readAnswer(fd, 8000);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - sent)
+                                .count();
+        close(fd);
+        if (c.status != nullptr)
+        {
+            EXPECT_EQ(_status(answer), c.status) << c.what << ": " << answer;
+        }
+        else
+        {
+            EXPECT_TRUE(answer.empty() || answer[9] == '4' || answer[9] == '5')
+                << c.what << ": " << answer;
+        }
+        EXPECT_LT(waited, c.withinMs) << c.what;
+    }
+    EXPECT_EQ(handler.calls, 0);
+    server.reset();
 }
 
 TEST_F(HttpRobustness, AChunkedBodyPastTheLimitIsAnswered413)
@@ -514,6 +575,68 @@ TEST_F(HttpRobustness, FailedLoginsBackOffUntilOneSucceeds)
     server.reset();
 }
 
+TEST_F(HttpRobustness, PasswordChecksQueueOnTheirOwnPoolAndOverflow503)
+{
+    // One hashing thread and one waiting place: a burst of guesses gets
+    // 503 for all it cannot check at once, and no worker hashes anything.
+    server.reset();
+    HttpServerConfig config;
+    config.httpPort = port;
+    config.httpsPort = 0;
+    config.loginThreads = 1;
+    config.maxPendingLogins = 1;
+    config.loginFreeFailures = 1000; // the queue alone, not the backoff
+    server = std::make_unique<HttpServer>(config, handler, *users, log);
+    server->start();
+
+    const int guesses = 16;
+    std::vector<int> fds;
+    for (int i = 0; i < guesses; ++i)
+    {
+        // alice:guess<i>, each a password the cache has never seen.
+        std::string pair = "alice:guess" + std::to_string(i);
+        static const char digits[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string b64;
+        for (size_t at = 0; at < pair.size(); at += 3)
+        {
+            uint32_t n = uint32_t(uint8_t(pair[at])) << 16;
+            n |= at + 1 < pair.size() ? uint32_t(uint8_t(pair[at + 1])) << 8 : 0;
+            n |= at + 2 < pair.size() ? uint32_t(uint8_t(pair[at + 2])) : 0;
+            b64 += digits[n >> 18 & 63];
+            b64 += digits[n >> 12 & 63];
+            b64 += at + 1 < pair.size() ? digits[n >> 6 & 63] : '=';
+            b64 += at + 2 < pair.size() ? digits[n & 63] : '=';
+        }
+        fds.push_back(connectClient());
+        std::string request = post("Authorization: Basic " + b64 + "\r\n", "x");
+        ASSERT_EQ(write(fds.back(), request.data(), request.size()),
+                  static_cast<ssize_t>(request.size()));
+    }
+    int refused = 0, overflow = 0;
+    for (int fd : fds)
+    {
+        std::string answer = readAnswer(fd);
+        close(fd);
+        if (_status(answer) == " 401 ")
+        {
+            ++refused;
+        }
+        else
+        {
+            EXPECT_EQ(_status(answer), " 503 ") << answer;
+            EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos) << answer;
+            ++overflow;
+        }
+    }
+    EXPECT_EQ(refused + overflow, guesses);
+    EXPECT_GE(refused, 1);
+    EXPECT_GE(overflow, 1);
+    EXPECT_EQ(handler.calls, 0);
+    // The pool is free again for the right password.
+    EXPECT_EQ(_status(exchange(post(goodAuth, "x"))), " 200 ");
+}
+
 TEST_F(HttpRobustness, SlowClientsAreCutAndCrowdsAnswered503)
 {
     server.reset();
@@ -522,6 +645,7 @@ TEST_F(HttpRobustness, SlowClientsAreCutAndCrowdsAnswered503)
     config.httpsPort = 0;
     config.headTimeoutSeconds = 2;
     config.requestTimeoutSeconds = 3;
+    config.idleTimeoutSeconds = 2;
     config.maxConnectionsPerPeer = 3;
     server = std::make_unique<HttpServer>(config, handler, *users, log);
     server->start();
@@ -541,7 +665,8 @@ TEST_F(HttpRobustness, SlowClientsAreCutAndCrowdsAnswered503)
                     return true;
                 }
             }
-            if (send(fd, trickle.data() + i % trickle.size(), 1, MSG_NOSIGNAL) != 1)
+            if (!trickle.empty() &&
+                send(fd, trickle.data() + i % trickle.size(), 1, MSG_NOSIGNAL) != 1)
             {
                 return true;
             }
@@ -559,6 +684,11 @@ TEST_F(HttpRobustness, SlowClientsAreCutAndCrowdsAnswered503)
          "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
              "Content-Length: 60000\r\n\r\n",
          "b"},
+        {"idle, nothing sent", "", ""},
+        {"idle after a complete request",
+         "POST /cimom HTTP/1.1\r\nHost: x\r\n" + std::string(goodAuth) +
+             "Content-Length: 1\r\n\r\nx",
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -567,7 +697,8 @@ TEST_F(HttpRobustness, SlowClientsAreCutAndCrowdsAnswered503)
         EXPECT_TRUE(cutWithin(fd, 8, c.trickle)) << c.what << ": still open after 8 s";
         close(fd);
     }
-    EXPECT_EQ(handler.calls, 0);
+    // Only the complete request was served.
+    EXPECT_EQ(handler.calls, 1);
 
     // Past the per-address limit a client is told to come back, not reset.
     std::vector<int> idle;
